@@ -15,10 +15,6 @@ namespace {
 // Rectangles up to this many pixels are cheap to encode once more.
 constexpr size_t kSmallArea = 16384;
 
-// The rows of a rectangle whose stretches of unchanged pixels decide which
-// way of writing them goes first.
-constexpr size_t kStretchRowStep = 4;
-
 // How far back from its longest match a string may be cut when parsing ahead.
 constexpr int kLookahead = 2;
 
@@ -262,11 +258,10 @@ void CompressFrame(FrameJob& job, const GlobalColorTable& global, CompressorScra
         bool byStretches = false, both = false;
         // Not where lossy codes follow: they would show other pixels.
         if (job.free && work.lzwError == 0) {
-            const size_t width = size_t(job.r.x1 - job.r.x0 + 1);
             both = ParsesAhead(work, job.pixels.size());
-            byStretches = both && StretchesFirst(CountStretches(job.pixels, job.alternatives, width, kStretchRowStep));
             if (both)
-                WriteByStretches(job.pixels, job.alternatives, work.stretches, work.stretchesOther);
+                byStretches =
+                    StretchesFirst(WriteByStretches(job.pixels, job.alternatives, work.stretches, work.stretchesOther));
         }
         auto offerTransparent = [&] {
             Offer(job.pixels, alternatives, job.t, job.palette, global, wantsTransparent, lossyBound, work, best);

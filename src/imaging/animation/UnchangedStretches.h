@@ -7,7 +7,7 @@
 
 namespace imaging {
 
-// What WriteByStretches or CountStretches found.
+// What WriteByStretches found.
 struct UnchangedStretches {
     size_t count = 0;     // stretches of unchanged pixels
     size_t oneColour = 0; // ... that show a single colour
@@ -23,11 +23,5 @@ struct UnchangedStretches {
 // unchanged pixel; elsewhere both are the pixel.
 UnchangedStretches WriteByStretches(const std::vector<uint8_t>& pixels, const std::vector<uint8_t>& alternatives,
                                     std::vector<uint8_t>& first, std::vector<uint8_t>& second);
-
-// The stretches of every `step`-th row of a rectangle `width` wide, each row
-// on its own: an estimate of what WriteByStretches finds, at a fraction of
-// its cost.
-UnchangedStretches CountStretches(const std::vector<uint8_t>& pixels, const std::vector<uint8_t>& alternatives,
-                                  size_t width, size_t step);
 
 } // namespace imaging
