@@ -26,6 +26,9 @@ using Curve = std::map<int, qint64>; // quality -> bytes
 constexpr double kAim = 0.96;
 // A file this close under the target is taken without looking further.
 constexpr double kClose = 0.90;
+// A fall under this share of the typical one between two qualities is a
+// plateau of the curve, not its slope.
+constexpr double kFlat = 0.25;
 // How much less (or more) steeply than the typical curve the size may be
 // taken to fall below the lowest quality measured, from the two lowest.
 constexpr double kLeastSteepness = 0.5;
@@ -168,6 +171,26 @@ double TypicalShare(int q)
     return 1.0;
 }
 
+// Whether the size at `q` (below `qa`) is smaller than `ba`, the size at
+// `qa`, by more than kFlat of the typical fall between them.
+bool FallsBelow(int q, qint64 b, int qa, qint64 ba)
+{
+    if (b <= 0 || ba <= 0)
+        return false;
+    const double typical = std::log(TypicalShare(q) / TypicalShare(qa));
+    const double measured = std::log(Unheld(q, double(b)) / Unheld(qa, double(ba)));
+    return measured < kFlat * typical;
+}
+
+// Whether the two lowest qualities on `curve` lie on a plateau.
+bool OnPlateau(const Curve& curve)
+{
+    if (curve.size() < 2)
+        return false;
+    const auto lowest = curve.begin(), next = std::next(lowest);
+    return !FallsBelow(lowest->first, lowest->second, next->first, next->second);
+}
+
 // The size at `q` between two measured points (qa below qb), log bytes read
 // along the typical curve stretched to pass through both, and from -Q 25 up
 // ever more along the straight line through them, halfway at -Q 60 and
@@ -222,9 +245,12 @@ int NextQuality(const Curve& curve, double limit, double aim, double aimBetween)
         // typical one only where most do.
         const auto lowest = curve.begin();
         double steepness = 1.0, line = 0; // line: log bytes per step of the two lowest, 0: none
-        // The next point that is bigger: a flat stretch tells nothing of the fall below it.
+        // The next point that is bigger by more than a flat stretch: a
+        // plateau tells nothing of the fall below it (read as a gentle
+        // slope, a gradient's flat top from -Q 95 to 80 sent a target of
+        // 80 % to -Q 4).
         auto next = std::next(lowest);
-        while (next != curve.end() && next->second <= lowest->second)
+        while (next != curve.end() && !FallsBelow(lowest->first, lowest->second, next->first, next->second))
             ++next;
         if (next != curve.end() && lowest->second > 0) {
             const double typical = std::log(TypicalShare(lowest->first) / TypicalShare(next->first));
@@ -521,6 +547,35 @@ SizeTargetResult CreateWithinSize(const CreationSettings& settings, qint16 loopC
         return true;
     };
 
+    // Over the target at the whole quality `q1`: the tenth below it that its
+    // measured size says lands there, when one may (holding at most nine
+    // tenths of the way); still over, once more along the fall that tenth
+    // measured, further under, at most to the lowest tenth; `most` encodes.
+    // The fall is the content's own: over a whole step a pan's tenths fall
+    // by 0.47 of the upper size, a test gradient's by 0.07, and unevenly
+    // under -Q 2, which holds frames itself (a gradient's: 0.09 from 1.6 up,
+    // 0.21 over the step).
+    auto tenthsUnder = [&](int q1, int most) {
+        if (!mayHold || keptQuality > 0 || q1 <= 1)
+            return true;
+        const double upper = double(whole.at(q1));
+        double fall = TenthsFall(q1), tenthAim = kAim, below = q1;
+        for (int k = 0; k < most && keptQuality == 0; ++k) {
+            const double share = (1.0 - tenthAim * limit / upper) / fall;
+            if (share > 0.9 && k == 0)
+                break;
+            const double q = std::min(FineQuality(q1, share), below - 0.1);
+            if (q <= q1 - 1)
+                break;
+            if (!encode(q, qint64(most - k) * count))
+                return false;
+            fall = std::max((1.0 - double(fine.at(q)) / upper) / (q1 - q), 0.05);
+            tenthAim = kLastDownAim;
+            below = q;
+        }
+        return true;
+    };
+
     const bool ok = [&] {
         if (sampled == 0) {
             // Whole encodes only, each guessed from the ones before (the last
@@ -532,8 +587,18 @@ SizeTargetResult CreateWithinSize(const CreationSettings& settings, qint16 loopC
                 const bool lowestMayFollow = last && keptQuality == 0 && !whole.count(1);
                 if (!encode(q, qint64(kMaxEncodes - out.encodes + (lowestMayFollow ? 1 : 0)) * count))
                     return false;
+                if (mayHold && keptQuality == 0 && OnPlateau(whole))
+                    break;
             }
-            // Rather the lowest quality than no file while it may fit.
+            // None fits: rather a tenth under the lowest whole quality, then
+            // the lowest quality, than no file while one may fit. Every tenth
+            // under a whole quality over the target is better than the whole
+            // ones below it: on a plateau, where the next whole guess is
+            // blind (a gradient flat from -Q 95 to 80 took three, all over),
+            // the tenths come at once.
+            if (keptQuality == 0 && !whole.empty()
+                && !tenthsUnder(whole.begin()->first, OnPlateau(whole) ? kMaxBetween : 1))
+                return false;
             return keptQuality > 0 || whole.count(1) || encode(1, count);
         }
         // The sample's curve first, two probes kept for after the correction.
@@ -574,29 +639,10 @@ SizeTargetResult CreateWithinSize(const CreationSettings& settings, qint16 loopC
             return false;
         if (Close(whole, limit) || (keptQuality == 100))
             return true;
-        // Over the target: the tenth below it that its measured size says
-        // lands there, when one may (holding at most nine tenths of the way);
-        // still over, once more along the fall that tenth measured, further
-        // under, at most to the lowest tenth. The fall is the content's own:
-        // over a whole step a pan's tenths fall by 0.47 of the upper size, a
-        // test gradient's by 0.07, and unevenly under -Q 2, which holds
-        // frames itself (a gradient's: 0.09 from 1.6 up, 0.21 over the step).
-        if (mayHold && keptQuality == 0 && q1 > 1) {
-            const double upper = double(whole.at(q1));
-            double fall = TenthsFall(q1), tenthAim = kAim, below = q1;
-            for (int k = 0; k < kMaxBetween && keptQuality == 0; ++k) {
-                const double share = (1.0 - tenthAim * limit / upper) / fall;
-                if (share > 0.9 && k == 0)
-                    break;
-                const double q = std::min(FineQuality(q1, share), below - 0.1);
-                if (q <= q1 - 1)
-                    break;
-                if (!encode(q, qint64(kMaxBetween - k) * count))
-                    return false;
-                fall = std::max((1.0 - double(fine.at(q)) / upper) / (q1 - q), 0.05);
-                tenthAim = kLastDownAim;
-                below = q;
-            }
+        // Over the target: the tenths below it, as tenthsUnder says.
+        if (keptQuality == 0) {
+            if (!tenthsUnder(q1, kMaxBetween))
+                return false;
             if (keptQuality > 0)
                 return true;
         }

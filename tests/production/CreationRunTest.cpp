@@ -349,6 +349,17 @@ TEST_F(Gradient, AShortAnimationFlatAtTheTopLandsCloseUnderTheTargetOrNoBetterQu
                 << percent << "%: quality " << r.quality << ", " << r.bytes;
         }
     }
+    // Just under the default's size every whole quality down to the eighties
+    // is over: tenths under the flat top land close, not the lowest quality.
+    for (const int percent : {99, 95}) {
+        const qint64 target = standard * percent / 100;
+        const SizeTargetResult r = CreateWithinSize(s, 0, target, {});
+        ASSERT_TRUE(r.fits) << percent;
+        EXPECT_LE(r.encodes, 4) << percent;
+        EXPECT_LE(r.bytes, target) << percent;
+        EXPECT_GE(r.bytes, target * 9 / 10) << percent << "%: quality " << r.quality;
+        EXPECT_TRUE(ReadAll(s.outputPath) == Encoded(s, r.quality)) << percent;
+    }
 }
 
 TEST_F(Gradient, ALongAnimationIsSizedFromASampleWithinThreeEncodesAndTheBarNeverGoesBack)
