@@ -213,8 +213,11 @@ double Between(int qa, qint64 ba, int qb, qint64 bb, int q)
 // The next quality to measure for the best one within `limit`, aiming at
 // `aim`, or at `aimBetween` between a fitting and a bigger one; 0 when the
 // points measured decide it: the best fitting one is 100, or next to a
-// quality that does not fit, or nothing fits down to 1.
-int NextQuality(const Curve& curve, double limit, double aim, double aimBetween)
+// quality that does not fit, or nothing fits down to 1. Without `gentle`,
+// a curve falling less steeply than the typical one is not read as falling
+// so gently further down (whole encodes of a gradient flat at the top, then
+// falling ever faster, went from -Q 68 to -Q 8 for a target of 70 %).
+int NextQuality(const Curve& curve, double limit, double aim, double aimBetween, bool gentle = true)
 {
     if (curve.empty())
         return imaging::kDefaultQuality;
@@ -245,19 +248,19 @@ int NextQuality(const Curve& curve, double limit, double aim, double aimBetween)
         // typical one only where most do.
         const auto lowest = curve.begin();
         double steepness = 1.0, line = 0; // line: log bytes per step of the two lowest, 0: none
-        // The next point that is bigger by more than a flat stretch: a
-        // plateau tells nothing of the fall below it (read as a gentle
-        // slope, a gradient's flat top from -Q 95 to 80 sent a target of
-        // 80 % to -Q 4).
+        // The next point that is bigger: a flat stretch tells nothing of the
+        // fall below it. A nearly flat one is read as a gentle slope, which
+        // takes a sample off a plateau in one probe (read as flat, a
+        // gradient's sample crept down it by 3 qualities a probe).
         auto next = std::next(lowest);
-        while (next != curve.end() && !FallsBelow(lowest->first, lowest->second, next->first, next->second))
+        while (next != curve.end() && next->second <= lowest->second)
             ++next;
         if (next != curve.end() && lowest->second > 0) {
             const double typical = std::log(TypicalShare(lowest->first) / TypicalShare(next->first));
             const double measured = std::log(double(lowest->second) / double(next->second));
             if (typical < 0)
-                steepness = std::clamp(measured / typical, kLeastSteepness, 1 / kLeastSteepness);
-            if (measured < 0)
+                steepness = std::clamp(measured / typical, gentle ? kLeastSteepness : 1.0, 1 / kLeastSteepness);
+            if (measured < 0 && gentle)
                 line = -measured / double(next->first - lowest->first);
         }
         const double from = std::log(double(std::max<qint64>(lowest->second, 1)));
@@ -579,10 +582,11 @@ SizeTargetResult CreateWithinSize(const CreationSettings& settings, qint16 loopC
     const bool ok = [&] {
         if (sampled == 0) {
             // Whole encodes only, each guessed from the ones before (the last
-            // one aiming as kLastDownAim and kLastAim say).
+            // one aiming as kLastDownAim and kLastAim say); where tenths may
+            // follow one over the target, down no further than the typical fall.
             for (int q = imaging::kDefaultQuality; q > 0 && out.encodes < kMaxEncodes && !Close(whole, limit);
                  q = NextQuality(whole, limit, out.encodes + 1 == kMaxEncodes ? limit * kLastDownAim : aim,
-                                 out.encodes + 1 == kMaxEncodes ? limit * kLastAim : aim)) {
+                                 out.encodes + 1 == kMaxEncodes ? limit * kLastAim : aim, !mayHold)) {
                 const bool last = out.encodes + 1 == kMaxEncodes;
                 const bool lowestMayFollow = last && keptQuality == 0 && !whole.count(1);
                 if (!encode(q, qint64(kMaxEncodes - out.encodes + (lowestMayFollow ? 1 : 0)) * count))

@@ -360,6 +360,11 @@ TEST_F(Gradient, AShortAnimationFlatAtTheTopLandsCloseUnderTheTargetOrNoBetterQu
         EXPECT_GE(r.bytes, target * 9 / 10) << percent << "%: quality " << r.quality;
         EXPECT_TRUE(ReadAll(s.outputPath) == Encoded(s, r.quality)) << percent;
     }
+    // Its gentle fall from the top is not read as the slope further down,
+    // where it falls ever faster.
+    const SizeTargetResult under = CreateWithinSize(s, 0, standard * 7 / 10, {});
+    ASSERT_TRUE(under.fits);
+    EXPECT_GT(under.bytes, standard * 7 / 10 / 2) << under.quality;
 }
 
 TEST_F(Gradient, ALongAnimationIsSizedFromASampleWithinThreeEncodesAndTheBarNeverGoesBack)
