@@ -69,8 +69,9 @@ struct QuantizeSettings {
     // 3.3 % of its bytes at a bound of 8, about what fewer colours lose there,
     // and 0.0068 for 8.8 % at 20; a fractal zoom at -Q 96 lost 0.0017 SSIM for
     // 3.0 % at 10 against 0.0007 for 1.6 % at 5, where its palette's step
-    // pays better.
-    static constexpr int kMostTopLzwError = 6;
+    // pays better. 8 at -Q 96 alone: at 6, sprites over a sky wrote 253934
+    // bytes there, over -Q 97's 253928; at 8, 253523.
+    static constexpr int kMostTopLzwError = 8;
     int lzwError = 0;
     // The exact LZW codes of the animation's frame rectangles up to this many
     // pixels are parsed ahead (see LzwEncoder::Lookahead), for the time of

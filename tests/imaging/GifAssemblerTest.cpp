@@ -753,6 +753,25 @@ TEST_F(Assembler, UnchangedStretchesDecodeAlikeEitherWay)
         ASSERT_EQ(transparent.size(), w * h);
         EXPECT_GT(transparent.count(true), w * h / 4) << ahead;
     }
+    // Lossy codes that follow and find no near twins leave the exact file's
+    // size: the stretches' way is still offered before them.
+    qint64 sizes[2] = {};
+    const int W = 120, H = 60;
+    QImage b2(W, H, QImage::Format_RGB32), a2(W, H, QImage::Format_RGB32);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const unsigned run = (unsigned(x / 5) * 2654435761u + unsigned(y) * 40503u) >> 7;
+            const QRgb bg = run % 3 ? stripe(int(run % 12)) : gray;
+            b2.setPixel(x, y, bg);
+            a2.setPixel(x, y, ((unsigned(x) * 2654435761u) ^ unsigned(y) * 97u) % 5 == 0 ? stripe(int(run % 7)) : bg);
+        }
+    for (const int lzwError : {0, 2}) {
+        const QString out = scratch.Path(QStringLiteral("again%1.gif").arg(lzwError));
+        ASSERT_TRUE(Join({b2, a2, b2, a2}, {}, 0, out, lzwError, W * H, true));
+        ExpectFramesExact(DecodeAnimation(out));
+        sizes[lzwError / 2] = QFileInfo(out).size();
+    }
+    EXPECT_EQ(sizes[1], sizes[0]);
 }
 
 TEST_F(Assembler, QtShowsFramesWithHolesAsBrowsersDo)

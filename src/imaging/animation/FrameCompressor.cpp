@@ -17,6 +17,10 @@ constexpr size_t kSmallArea = 16384;
 
 // How far back from its longest match a string may be cut when parsing ahead.
 constexpr int kLookahead = 2;
+// The largest bound of lossy codes that follow the stretches' way.
+constexpr int kStretchesLossyError = 6;
+// ... and beyond it, the largest rectangle (the default's parsed ahead).
+constexpr size_t kStretchesLossyArea = size_t(1) << 15;
 
 // Where the code table filled up, keeping it may beat clearing it: measured
 // on the chosen form only (the forms rank alike either way, and the second
@@ -256,8 +260,14 @@ void CompressFrame(FrameJob& job, const GlobalColorTable& global, CompressorScra
         // kept. Offered alone, the stretches' way lost to transparent first
         // on a gradient by 1 to 3 % from -Q 85 to 30, as on a game of life.
         bool byStretches = false, both = false;
-        // Not where lossy codes follow: they would show other pixels.
-        if (job.free && work.lzwError == 0) {
+        // Not where lossy codes choose the form. Where they follow, they try
+        // the form chosen: held back there, -Q 99 wrote more than -Q 100 (a
+        // game of life 4659268 bytes against 4643721). Where they merge more
+        // than near twins (-Q 96), only on rectangles the default parses
+        // ahead: on all, a terminal recording came out smaller than at the default.
+        const bool stretchesHere = work.lzwError <= kStretchesLossyError
+            || job.pixels.size() <= kStretchesLossyArea;
+        if (job.free && lossyBound == 0 && stretchesHere) {
             both = ParsesAhead(work, job.pixels.size());
             if (both)
                 byStretches =
