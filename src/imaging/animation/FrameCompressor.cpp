@@ -265,8 +265,7 @@ void CompressFrame(FrameJob& job, const GlobalColorTable& global, CompressorScra
         // game of life 4659268 bytes against 4643721). Where they merge more
         // than near twins (-Q 96), only on rectangles the default parses
         // ahead: on all, a terminal recording came out smaller than at the default.
-        const bool stretchesHere = work.lzwError <= kStretchesLossyError
-            || job.pixels.size() <= kStretchesLossyArea;
+        const bool stretchesHere = work.lzwError <= kStretchesLossyError || job.pixels.size() <= kStretchesLossyArea;
         if (job.free && lossyBound == 0 && stretchesHere) {
             both = ParsesAhead(work, job.pixels.size());
             if (both)
