@@ -541,7 +541,9 @@ constexpr int kEveryAheadFrom = 90;
 // at 0.97818 SSIM, with a run slack of 2 242574 at 0.97768, of 3 238137 at
 // 0.97704; one palette step down (87) without it 243253 at 0.97644: next to
 // the default the slack pays about four times what the palette step does.
-constexpr int kRunsFrom = 90;
+// Not at -Q 90, whose palette is -Q 89's but for a step: the slack's bytes
+// would take it below -Q 89.
+constexpr int kRunsFrom = 91;
 constexpr int kRunSlack = 2;
 // An animation's sampled palette moved once to its pixels' means above the
 // default: a pan over wood at -Q 99 wrote 7144617 bytes at 0.99700 SSIM
@@ -597,12 +599,11 @@ QuantizeSettings SettingsForQuality(int quality)
         settings.paletteRounds = kPaletteRounds;
         return settings;
     }
-    // The palette's quality falls one step per step below the default; from
-    // -Q 94 to kRunsFrom a step later, where pixels take their left
-    // neighbour's entry when about as close (runSlack).
-    const bool runs = below > 0 && quality >= kRunsFrom;
-    settings.maxQuality = std::max(kPalette - below + (runs ? 1 : 0), 1);
-    if (runs)
+    // The palette's quality falls one step per step below the default, but
+    // for the first step: there pixels take their left neighbour's entry when
+    // about as close (runSlack), as down to kRunsFrom.
+    settings.maxQuality = std::max(kPalette - below + (below == 1 ? 1 : 0), 1);
+    if (below > 0 && quality >= kRunsFrom)
         settings.runSlack = kRunSlack;
     settings.keepSlack = std::min(50 + kKeepSlackPerStep * below, kMaxKeepSlack);
     settings.driftSlack = 1.0 + kDriftSlackPerStep * below;
