@@ -537,6 +537,14 @@ constexpr std::array<double, kHeldFrom - 1> kHeldShares = {0.12, 0.09, 0.06, 0.0
 // From here up to the default, every frame is parsed ahead: sprites over a
 // sky 1.1 % fewer bytes at -Q 90.
 constexpr int kEveryAheadFrom = 90;
+// Sprites over a photographed sky at palette quality 88 wrote 248609 bytes
+// at 0.97818 SSIM, with a run slack of 2 242574 at 0.97768, of 3 238137 at
+// 0.97704; one palette step down (87) without it 243253 at 0.97644: next to
+// the default the slack pays about four times what the palette step does.
+// Not at -Q 90, whose palette is -Q 89's but for a step: the slack's bytes
+// would take it below -Q 89.
+constexpr int kRunsFrom = 91;
+constexpr int kRunSlack = 2;
 // An animation's sampled palette moved once to its pixels' means above the
 // default: a pan over wood at -Q 99 wrote 7144617 bytes at 0.99700 SSIM
 // against 7137874 at 0.99687, at -Q 100 7757106 / 0.99740 against 7766862 /
@@ -591,8 +599,12 @@ QuantizeSettings SettingsForQuality(int quality)
         settings.paletteRounds = kPaletteRounds;
         return settings;
     }
-    // The palette's quality falls one step per step below the default.
-    settings.maxQuality = std::max(kPalette - below, 1);
+    // The palette's quality falls one step per step below the default, but
+    // for the first step: there pixels take their left neighbour's entry when
+    // about as close (runSlack), as down to kRunsFrom.
+    settings.maxQuality = std::max(kPalette - below + (below == 1 ? 1 : 0), 1);
+    if (below > 0 && quality >= kRunsFrom)
+        settings.runSlack = kRunSlack;
     settings.keepSlack = std::min(50 + kKeepSlackPerStep * below, kMaxKeepSlack);
     settings.driftSlack = 1.0 + kDriftSlackPerStep * below;
     // Below the default, small files matter more than exact colours: a screen

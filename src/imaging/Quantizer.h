@@ -100,6 +100,12 @@ struct QuantizeSettings {
     // own, where the dark shades of a pan over wood came out as near twins
     // (165 of 256 entries within a squared distance of 2 of another).
     int paletteRounds = 0;
+    // Animations: a pixel in the animation's palette takes the entry of the
+    // pixel to its left when that is at most this much farther (squared
+    // distance summed over R, G, B) than its nearest entry: longer runs of
+    // one index make shorter codes, and where two entries are about as close
+    // the pixel looks the same in either. 0: always the nearest.
+    int runSlack = 0;
     // At most this many colours in a palette (the lowest settings).
     int maxColors = 256;
     // ... and at most as many as libimagequant keeps at this palette quality

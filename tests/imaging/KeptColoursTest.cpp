@@ -107,3 +107,57 @@ TEST(KeptColours, ChangedPixelsTakeTheNearestColourOfTheKeptPalette)
             }
     }
 }
+
+TEST(KeptColours, APixelTakesItsLeftNeighboursEntryOnlyWithinTheRunSlack)
+{
+    // A noisy grey ramp in a palette of greys three levels apart: many
+    // pixels lie between two entries. In the first frame (the animation's
+    // palette) and in a changed block of the second (the palette kept), a
+    // pixel shown otherwise than in its nearest entry shows its left
+    // neighbour's, at most the slack worse.
+    constexpr int kSlack = 12;
+    imaging::IndexedPicture greys;
+    greys.colorCount = 86;
+    for (int k = 0; k < greys.colorCount; ++k)
+        greys.palette[size_t(k)] = qRgb(3 * k, 3 * k, 3 * k) & 0xFFFFFF;
+    imaging::FrameQuantizer palettes;
+    palettes.Settings().runSlack = kSlack;
+    palettes.Settings().keepSlack = 0;
+    palettes.Settings().driftSlack = 1e6;
+    palettes.UseAnimationPalette(&greys, 1e6);
+    quint32 seed = 99;
+    QImage picture(96, 32, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            seed = seed * 1103515245u + 12345u;
+            const int v = 40 + x * 2 + int(seed >> 29);
+            picture.setPixel(x, y, qRgb(v, v, v));
+        }
+    for (int frame = 0; frame < 2; ++frame) {
+        if (frame == 1)
+            for (int y = 8; y < 24; ++y)
+                for (int x = 30; x < 70; ++x)
+                    picture.setPixel(x, y, picture.pixel(x, y) + 0x070707);
+        imaging::IndexedPicture out;
+        QString error;
+        ASSERT_TRUE(palettes.Quantize(picture, &out, &error)) << error.toStdString();
+        int left = 0;
+        for (size_t at = 0; at < out.indices.size(); ++at) {
+            const int x = int(at % 96), y = int(at / 96);
+            if (frame == 1 && (y < 8 || y >= 24 || x < 30 || x >= 70))
+                continue;
+            const QRgb want = picture.pixel(x, y);
+            int nearest = INT32_MAX;
+            for (int k = 0; k < out.colorCount; ++k)
+                nearest = std::min(nearest, Distance(want, out.palette[size_t(k)]));
+            const int shown = Distance(want, out.palette[out.indices[at]]);
+            if (shown == nearest)
+                continue;
+            ++left;
+            ASSERT_GT(x, 0) << "frame " << frame << " pixel " << at;
+            EXPECT_EQ(out.indices[at], out.indices[at - 1]) << "frame " << frame << " pixel " << at;
+            EXPECT_LE(shown, nearest + kSlack) << "frame " << frame << " pixel " << at;
+        }
+        EXPECT_GT(left, 0) << "frame " << frame << ": some pixels continue their left neighbour's run";
+    }
+}

@@ -311,15 +311,23 @@ bool FrameQuantizer::TryAnimationPalette(int width, int height, IndexedPicture* 
     trialErrors_.resize(n);
     trialIndices_.resize(n);
     double sum = 0;
+    int left = 0; // the opaque entry the pixel to the left took
     for (size_t i = 0; i < n; ++i) {
         const uint32_t c = current_[i];
         if (c == 0) {
             trialErrors_[i] = 0;
             continue;
         }
-        const int k = Nearest(R(c), G(c), B(c));
-        const int dr = R(c) - red_[k], dg = G(c) - green_[k], db = B(c) - blue_[k];
-        const uint32_t e = uint32_t(dr * dr + dg * dg + db * db);
+        int k = Nearest(R(c), G(c), B(c));
+        uint32_t e = EntryError(c, k);
+        if (settings_.runSlack > 0 && i % size_t(width) != 0 && current_[i - 1] != 0 && left != k) {
+            const uint32_t leftError = EntryError(c, left);
+            if (leftError <= e + uint32_t(settings_.runSlack)) {
+                k = left;
+                e = leftError;
+            }
+        }
+        left = k;
         trialErrors_[i] = e;
         trialIndices_[i] = opaqueIndex_[k];
         sum += e;
@@ -436,6 +444,19 @@ bool FrameQuantizer::TryReuse(IndexedPicture* result)
                 continue;
         }
         out.indices[i] = opaqueIndex_[k];
+        // As in the animation's palette: the left pixel's entry where it is about as close.
+        const uint8_t left = i % size_t(width_) != 0 && current_[i - 1] != 0 ? out.indices[i - 1] : out.indices[i];
+        if (settings_.runSlack > 0 && int(left) != out.transparent && left != out.indices[i]) {
+            const uint32_t shown = out.palette[left];
+            const int lr = R(c) - int((shown >> 16) & 0xFF);
+            const int lg = G(c) - int((shown >> 8) & 0xFF);
+            const int lb = B(c) - int(shown & 0xFF);
+            const uint32_t leftError = uint32_t(lr * lr + lg * lg + lb * lb);
+            if (leftError <= change.error + uint32_t(settings_.runSlack)) {
+                out.indices[i] = left;
+                errors_[i] = leftError;
+            }
+        }
     }
     return true;
 }

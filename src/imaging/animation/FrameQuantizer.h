@@ -75,6 +75,13 @@ private:
     int CellCandidates(int r, int g, int b);
     void SetPalette(const IndexedPicture& p);
     uint32_t Error(uint32_t color);
+    // The error of opaque entry `k` on `color` (red in the low byte).
+    uint32_t EntryError(uint32_t color, int k) const
+    {
+        const int dr = int(color & 0xFF) - red_[k], dg = int((color >> 8) & 0xFF) - green_[k];
+        const int db = int((color >> 16) & 0xFF) - blue_[k];
+        return uint32_t(dr * dr + dg * dg + db * db);
+    }
     double MeasureErrors();
 
     QuantizeSettings settings_;
